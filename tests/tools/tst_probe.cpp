@@ -1,0 +1,118 @@
+#include "TestServer.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int code = -1;
+    QString out;
+};
+
+} // namespace
+
+class TestProbe final : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Runs vyoctl probe while this thread keeps serving.
+    Run probe(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(VYOCTL_PATH), QStringList{ QStringLiteral("probe") } + arguments);
+        Run run;
+        if (!process.waitForStarted())
+            return run;
+        for (int i = 0; i < 6000 && process.state() != QProcess::NotRunning; ++i)
+            QTest::qWait(10);
+        run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        run.out = QString::fromUtf8(process.readAll());
+        return run;
+    }
+
+    static QStringList local(quint16 port, const char *path)
+    {
+        return { QStringLiteral("--type"), QStringLiteral("GENMJPEG"), QStringLiteral("--host"),
+                 QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(port),
+                 QStringLiteral("--path"), QString::fromLatin1(path) };
+    }
+
+private slots:
+    void badArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no type") << QStringList{ QStringLiteral("--host"), QStringLiteral("127.0.0.1") };
+        QTest::newRow("unknown type") << QStringList{ QStringLiteral("--type"), QStringLiteral("SONYMJPEG"),
+                                                      QStringLiteral("--host"), QStringLiteral("127.0.0.1") };
+        QTest::newRow("port 0") << QStringList{ QStringLiteral("--type"), QStringLiteral("AXISMJPEG"),
+                                                QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                                QStringLiteral("--port"), QStringLiteral("0") };
+        QTest::newRow("frames") << QStringList{ QStringLiteral("--type"), QStringLiteral("AXISMJPEG"),
+                                                QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                                QStringLiteral("--frames"), QStringLiteral("none") };
+        QTest::newRow("invalid URL") << QStringList{ QStringLiteral("--type"), QStringLiteral("GENMJPEG"),
+                                                     QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                                     QStringLiteral("--user"), QStringLiteral("u"),
+                                                     QStringLiteral("--password"), QStringLiteral("a b") };
+    }
+    void badArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QCOMPARE(probe(arguments).code, 2);
+    }
+
+    void framesFromALocalStream()
+    {
+        const QByteArray jpeg = testJpeg(32, 24, Qt::red);
+        TestServer server(TestServer::http([jpeg](QTcpSocket *socket, const QByteArray &) {
+            socket->write(multipartHead("b"));
+            for (int i = 0; i < 5; ++i)
+                socket->write(multipartPart("b", jpeg));
+        }));
+        QTemporaryDir dir;
+        const Run run = probe(local(server.port(), "/video")
+                              + QStringList{ QStringLiteral("--user"), QStringLiteral("u"),
+                                             QStringLiteral("--password"), QStringLiteral("s3cret"),
+                                             QStringLiteral("--frames"), QStringLiteral("3"),
+                                             QStringLiteral("--save"), dir.path() });
+        QCOMPARE(run.code, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("request: GET http://u:****@127.0.0.1:%1/video").arg(server.port())),
+                 qPrintable(run.out));
+        QVERIFY(!run.out.contains(QStringLiteral("s3cret")));
+        QVERIFY(run.out.contains(QStringLiteral("frame 1: %1 bytes, 32x24, ").arg(jpeg.size())));
+        QVERIFY(run.out.contains(QStringLiteral("frame 3: ")));
+        QVERIFY(run.out.contains(QStringLiteral("3 frames in ")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+    }
+
+    void failuresOnTimeout()
+    {
+        TestServer server(TestServer::http([](QTcpSocket *socket, const QByteArray &) {
+            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        }));
+        Run run = probe(local(server.port(), "/nothing") + QStringList{ QStringLiteral("--timeout"), QStringLiteral("1") });
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.out.contains(QStringLiteral("failure: HTTP status 404")), qPrintable(run.out));
+
+        quint16 closedPort = 0;
+        {
+            QTcpServer closed;
+            closed.listen(QHostAddress::LocalHost, 0);
+            closedPort = closed.serverPort();
+        }
+        run = probe(local(closedPort, "/video") + QStringList{ QStringLiteral("--timeout"), QStringLiteral("1") });
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.out.contains(QStringLiteral("refused")), qPrintable(run.out));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProbe)
+#include "tst_probe.moc"
