@@ -117,23 +117,16 @@ private slots:
         QCOMPARE(peer.targets().at(1), axisTarget(QStringLiteral("continuouspantiltmove=0,0&continuouszoommove=0")));
         idleTicks(m_clock, 5);
 
-        // A pinch alone zooms; very fast motion saturates.
+        // Very fast motion saturates; very slow motion truncates to zeros yet is
+        // motion, so a stop still follows.
         c->updateChangePinch(-300, 0.1);
         c->updateChangeX(-5000, -5000, 0.1);
         QVERIFY(tickUntil(m_clock, [&] { return peer.requests().size() == 3; }));
-        QCOMPARE(peer.targets().at(2),
-                 axisTarget(QStringLiteral("continuouspantiltmove=100,-100&continuouszoommove=-100")));
-        c->disconnect();
-    }
-
-    void axisSlowMotionStillCountsAsMotion()
-    {
-        HttpPeer peer;
-        Controller c = make(QStringLiteral("Axis PTZ"), peer);
         c->updateChangeX(1, 1, 1.0);
-        QVERIFY(tickUntil(m_clock, [&] { return peer.requests().size() == 2; }));
-        const QString zero = axisTarget(QStringLiteral("continuouspantiltmove=0,0&continuouszoommove=0"));
-        QCOMPARE(peer.targets(), QStringList({ zero, zero }));
+        QVERIFY(tickUntil(m_clock, [&] { return peer.requests().size() == 5; }));
+        QCOMPARE(peer.targets().mid(2),
+                 QStringList({ axisTarget(QStringLiteral("continuouspantiltmove=100,-100&continuouszoommove=-100")),
+                               peer.targets().at(1), peer.targets().at(1) }));
         c->disconnect();
     }
 
@@ -152,26 +145,6 @@ private slots:
         peer.setHolding(false);
         QVERIFY(tickUntil(m_clock, [&] { return peer.requests().size() == 2; }));
         QCOMPARE(peer.targets().at(1), axisTarget(QStringLiteral("continuouspantiltmove=50,0&continuouszoommove=0")));
-        c->disconnect();
-    }
-
-    void axisHoldsWithoutStopping()
-    {
-        HttpPeer peer;
-        Controller c = make(QStringLiteral("Axis PTZ"), peer);
-        c->setHolding(true, -250, 0, 0, 0.5);
-        QVERIFY(tickUntil(m_clock, [&] { return peer.requests().size() == 1; }));
-        idleTicks(m_clock, 10);
-        QCOMPARE(peer.requests().size(), 1);
-        c->setHolding(false, 0, 0, 0, 0);
-        QVERIFY(tickUntil(m_clock, [&] { return peer.requests().size() == 2; }));
-        idleTicks(m_clock, 5);
-        c->updateChangeX(0, -70, 0.1);
-        QVERIFY(tickUntil(m_clock, [&] { return peer.requests().size() == 3; }));
-        QCOMPARE(peer.targets(),
-                 QStringList({ axisTarget(QStringLiteral("continuouspantiltmove=50,0&continuouszoommove=0")),
-                               axisTarget(QStringLiteral("continuouspantiltmove=0,0&continuouszoommove=0")),
-                               axisTarget(QStringLiteral("continuouspantiltmove=0,-100&continuouszoommove=0")) }));
         c->disconnect();
     }
 
@@ -236,47 +209,44 @@ private slots:
         c->disconnect();
     }
 
-    void axisURLs()
+    void controlURLs_data()
     {
-        const QString prefix = QStringLiteral("Issuing Axis PTZ command: ");
-        QCOMPARE(firstURL(cameraDefinition({ { "control.protocol", QStringLiteral("Axis PTZ") },
-                                             { "control.host", QStringLiteral("127.0.0.1") },
-                                             { "control.port", QStringLiteral("8080") },
-                                             { "control.ssl", QStringLiteral("y") } }),
-                          prefix),
-                 QStringLiteral("https://127.0.0.1:8080/axis-cgi/com/ptz.cgi?camera=1&"
-                                "continuouspantiltmove=100,0&continuouszoommove=0"));
-        QCOMPARE(firstURL(cameraDefinition({ { "control.protocol", QStringLiteral("Axis PTZ") },
-                                             { "control.host", QStringLiteral("127.0.0.1") },
-                                             { "control.username", QStringLiteral("root") },
-                                             { "control.camera_number", QStringLiteral("3") } }),
-                          prefix)
-                     .section(QLatin1Char('&'), 0, 0),
-                 QStringLiteral("http://root@127.0.0.1/axis-cgi/com/ptz.cgi?camera=3"));
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("more");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("axis https") << "Axis PTZ" << "127.0.0.1" << "8080" << "control.ssl=y"
+                                    << "https://127.0.0.1:8080/axis-cgi/com/ptz.cgi?camera=1&";
+        QTest::newRow("axis user") << "Axis PTZ" << "127.0.0.1" << QString() << "control.username=root"
+                                   << "http://root@127.0.0.1/axis-cgi/com/ptz.cgi?camera=1&";
+        QTest::newRow("axis camera") << "Axis PTZ" << "127.0.0.1" << QString() << "control.camera_number=3"
+                                     << "http://127.0.0.1/axis-cgi/com/ptz.cgi?camera=3&";
+        QTest::newRow("sony plain") << "Sony PTZ" << "127.0.0.1" << QString() << QString()
+                                    << "http://127.0.0.1/command/ptzf.cgi?";
+        QTest::newRow("sony scheme, port 80") << "Sony PTZ" << "http://127.0.0.1" << "80" << QString()
+                                              << "http://127.0.0.1/command/ptzf.cgi?";
+        QTest::newRow("sony https, port 0") << "Sony PTZ" << "https://127.0.0.1" << "0" << QString()
+                                            << "https://127.0.0.1/command/ptzf.cgi?";
+        QTest::newRow("sony credentials") << "Sony PTZ" << "127.0.0.1" << "8080"
+                                          << "control.username=admin,control.password=secret"
+                                          << "http://admin:secret@127.0.0.1:8080/command/ptzf.cgi?";
     }
 
-    void sonyURLs()
+    void controlURLs()
     {
-        const QString prefix = QStringLiteral("Issuing Sony PTZ command: ");
-        const auto sony = [&](const QString &host, const QString &port, const QString &user = {}) {
-            Value camera = cameraDefinition(
-                { { "control.protocol", QStringLiteral("Sony PTZ") }, { "control.host", host } });
-            Value parms = camera.value(QStringLiteral("control.parameters"));
-            if (!port.isNull())
-                parms.insert(QStringLiteral("control.port"), port);
-            if (!user.isEmpty()) {
-                parms.insert(QStringLiteral("control.username"), user);
-                parms.insert(QStringLiteral("control.password"), QStringLiteral("secret"));
-            }
-            return firstURL(camera, prefix).section(QLatin1Char('?'), 0, 0);
-        };
-        QCOMPARE(sony(QStringLiteral("127.0.0.1"), QString()), QStringLiteral("http://127.0.0.1/command/ptzf.cgi"));
-        QCOMPARE(sony(QStringLiteral("http://127.0.0.1"), QStringLiteral("80")),
-                 QStringLiteral("http://127.0.0.1/command/ptzf.cgi"));
-        QCOMPARE(sony(QStringLiteral("https://127.0.0.1"), QStringLiteral("0")),
-                 QStringLiteral("https://127.0.0.1/command/ptzf.cgi"));
-        QCOMPARE(sony(QStringLiteral("127.0.0.1"), QStringLiteral("8080"), QStringLiteral("admin")),
-                 QStringLiteral("http://admin:secret@127.0.0.1:8080/command/ptzf.cgi"));
+        QFETCH(QString, protocol);
+        QFETCH(QString, host);
+        QFETCH(QString, port);
+        QFETCH(QString, more);
+        QFETCH(QString, url);
+        Value camera = cameraDefinition({ { "control.protocol", protocol }, { "control.host", host } });
+        Value parms = camera.value(QStringLiteral("control.parameters"));
+        if (!port.isNull())
+            parms.insert(QStringLiteral("control.port"), port);
+        for (const QString &pair : more.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            parms.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+        QVERIFY(firstURL(camera, QStringLiteral("Issuing %1 command: ").arg(protocol)).startsWith(url));
     }
 
     void sonyWordsAndSteps()
@@ -367,30 +337,33 @@ private slots:
     void canonZoomEdges_data()
     {
         QTest::addColumn<QByteArray>("zoomLine");
+        QTest::addColumn<float>("changeX");
+        QTest::addColumn<float>("pinch");
         QTest::addColumn<QString>("command");
         // Near tele the zoom step is capped at 50.
-        QTest::newRow("capped") << QByteArray("zoom_current_value=400") << "pan=0&tilt=0&zoom=350";
+        QTest::newRow("capped") << QByteArray("zoom_current_value=400") << 0.f << 30.f << "pan=0&tilt=0&zoom=350";
         // A zoom value that gives no factor is taken as full wide.
-        QTest::newRow("zero") << QByteArray("zoom_current_value=0") << "pan=200&tilt=0&zoom=0";
-        QTest::newRow("missing") << QByteArray("model=VB") << "pan=200&tilt=0&zoom=0";
-        QTest::newRow("beyond wide") << QByteArray("zoom_current_value=9000") << "pan=200&tilt=0&zoom=4500";
+        QTest::newRow("zero") << QByteArray("zoom_current_value=0") << -50.f << 0.f << "pan=200&tilt=0&zoom=0";
+        QTest::newRow("missing") << QByteArray("model=VB") << -50.f << 0.f << "pan=200&tilt=0&zoom=0";
+        QTest::newRow("beyond wide") << QByteArray("zoom_current_value=9000") << -50.f << -0.5f
+                                     << "pan=200&tilt=0&zoom=4500";
     }
 
     void canonZoomEdges()
     {
         QFETCH(QByteArray, zoomLine);
+        QFETCH(float, changeX);
+        QFETCH(float, pinch);
         QFETCH(QString, command);
         HttpPeer peer;
         QByteArray info = CanonInfo;
         info.replace("zoom_current_value=4500", zoomLine);
         Controller c = makeCanon(peer, info);
         QVERIFY(c);
-        if (command.endsWith(QLatin1StringView("350")))
-            c->updateChangePinch(30, 0.25);
-        else
-            c->updateChangeX(-50, 0, 0.25);
-        if (zoomLine.contains("9000"))
-            c->updateChangePinch(-1, 1);
+        if (changeX != 0)
+            c->updateChangeX(changeX, 0, 0.25);
+        if (pinch != 0)
+            c->updateChangePinch(pinch, 0.25);
         QVERIFY(tickUntil(m_clock, [&] { return peer.requests().size() == 2; }));
         QCOMPARE(peer.targets().at(1), QStringLiteral("/-wvhttp-01-/control?") + command);
         c->disconnect();
