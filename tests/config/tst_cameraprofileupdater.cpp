@@ -157,6 +157,20 @@ private slots:
         QVERIFY(!control.contains(QStringLiteral("control.port")));
     }
 
+    void credentialsInUrlsAreKept()
+    {
+        Value cam = camera(QStringLiteral("http://ad%20min:p%40ss%3Aword@cam.local/live"), QStringLiteral("Axis PTZ"));
+        Value control = cam.value(QStringLiteral("control.parameters"));
+        control.insert(QStringLiteral("control.url"), QStringLiteral("http://ptz:secret@ptz.example/"));
+        // Keys the definition has win over the URL's.
+        control.insert(QStringLiteral("control.password"), QStringLiteral("own"));
+        CameraProfileUpdater::convertCameraDefinition(cam);
+        QCOMPARE(videoKey(cam, "video.username"), QStringLiteral("ad min"));
+        QCOMPARE(videoKey(cam, "video.password"), QStringLiteral("p@ss:word"));
+        QCOMPARE(control.value(QStringLiteral("control.username")).toString(), QStringLiteral("ptz"));
+        QCOMPARE(control.value(QStringLiteral("control.password")).toString(), QStringLiteral("own"));
+    }
+
     void malformedRecordsDoNotCrash()
     {
         Value cam = Value::dictionary();

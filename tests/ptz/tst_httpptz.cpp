@@ -269,7 +269,7 @@ private slots:
                                             << "https://127.0.0.1/command/ptzf.cgi?";
         QTest::newRow("sony credentials") << "Sony PTZ" << "127.0.0.1" << "8080"
                                           << "control.username=admin,control.password=secret"
-                                          << "http://admin:secret@127.0.0.1:8080/command/ptzf.cgi?";
+                                          << "http://admin:****@127.0.0.1:8080/command/ptzf.cgi?";
     }
 
     void controlURLs()
