@@ -1,8 +1,10 @@
+#include "onvif/FakeOnvifDevice.h"
 #include "support/TestServer.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -113,6 +115,46 @@ private slots:
         QCOMPARE(run.code, 1);
         QVERIFY2(run.out.contains(QStringLiteral("with 0 of 2 frames")) && run.out.contains(QStringLiteral("not a picture")),
                  qPrintable(run.out));
+    }
+
+    void onvifProfilesAndStreams()
+    {
+        FakeOnvifDevice device;
+        device.serveMedia();
+        quint16 closedPort = 0;
+        {
+            QTcpServer closed;
+            closed.listen(QHostAddress::LocalHost, 0);
+            closedPort = closed.serverPort();
+        }
+        device.setReply(QStringLiteral("GetStreamUri"),
+                        QStringLiteral("<trt:GetStreamUriResponse><trt:MediaUri><tt:Uri>rtsp://127.0.0.1:%1/{token}"
+                                       "</tt:Uri></trt:MediaUri></trt:GetStreamUriResponse>")
+                            .arg(closedPort)
+                            .toUtf8());
+        const QStringList onvif = { QStringLiteral("--type"), QStringLiteral("onvif"), QStringLiteral("--host"),
+                                    QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(device.port()),
+                                    QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("--timeout"),
+                                    QStringLiteral("1") };
+        Run run = probe(onvif + QStringList{ QStringLiteral("--password"), QStringLiteral("secret"),
+                                             QStringLiteral("--grid-profile"), QStringLiteral("jpeg") });
+        for (const QString &line :
+             { QStringLiteral("profile main: MainStream (H.264, 1920x1080) [main]\n"),
+               QStringLiteral("profile jpeg: Still (JPEG, 320x240) [grid]\n"),
+               QStringLiteral("profile sub: SubStream (H.264, 640x360)\n"),
+               QStringLiteral("main stream: rtsp://127.0.0.1:%1/main\n").arg(closedPort),
+               QStringLiteral("grid stream: rtsp://127.0.0.1:%1/jpeg\n").arg(closedPort),
+               QStringLiteral("snapshot: http://127.0.0.1/snap/main.jpg\n"),
+               QStringLiteral("request: RTSP rtsp://admin:****@127.0.0.1:%1/main").arg(closedPort) })
+            QVERIFY2(run.out.contains(line), qPrintable(run.out));
+        QCOMPARE(run.code, 1);
+        QVERIFY(!run.out.contains(QStringLiteral("secret")));
+
+        const int asked = int(device.operations().size());
+        run = probe(onvif + QStringList{ QStringLiteral("--password"), QStringLiteral("wrong") });
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.out.contains(QStringLiteral("the camera refused the user name or password")), qPrintable(run.out));
+        QCOMPARE(device.operations().size(), asked + 2);
     }
 };
 
